@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTcpServer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -66,7 +70,9 @@ TEST(Appcast, TellsTheNewestVersionForThisProgram) {
       R"(<item><sparkle:deltas><enclosure url="https://x.org/d" sparkle:version="9"/>)"
       R"(</sparkle:deltas><enclosure url="http://x.org/2.zip" sparkle:version="200" )"
       R"(sparkle:shortVersionString="2.0" sparkle:os="linux"/></item>)";
-  EXPECT_EQ(newest(old), (AppcastItem{"200", "2.0", "http://x.org/2.zip"}));
+  EXPECT_EQ(newest(old), (AppcastItem{"200", "2.0", ""})) << "the link is not safe";
+  EXPECT_EQ(newestInAppcast(feed(old), AppcastLinks::httpAndHttps).value(),
+            (AppcastItem{"200", "2.0", "http://x.org/2.zip"}));
   EXPECT_EQ(newest(old + "<link>https://x.org/</link>")->page, "https://x.org/");
   // Only web pages are ever opened.
   EXPECT_EQ(newest("<link>file:///etc</link>" +
@@ -81,25 +87,56 @@ TEST(Appcast, TellsTheNewestVersionForThisProgram) {
   EXPECT_EQ(problem("<html><body>Not found</body></html>"), "The update feed is no RSS feed.");
 }
 
+// Proves nothing to anybody.
+constexpr char key[] =
+    "-----BEGIN PRIVATE KEY-----\n"
+    "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgDLTYEDnbzGXKUUrW\n"
+    "/bkp4CQ5NffE+KbPBhGJImHApK6hRANCAARHnZuSxwgtW5knwBXcXEePIBbh44y+\n"
+    "G9kjj6G5/xNXZX5LqoCpHI29RuL6pnfGW8sFve+3Fr7MV2akfynoCP9K\n"
+    "-----END PRIVATE KEY-----\n";
+constexpr char certificate[] =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBjzCCATagAwIBAgIUCrqY5/7N/6VRbH0spv2gs3YtWCwwCgYIKoZIzj0EAwIw\n"
+    "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTEyMjEzMjgzNVoYDzIxMjYxMDI5\n"
+    "MTMyODM1WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+    "PQMBBwNCAARHnZuSxwgtW5knwBXcXEePIBbh44y+G9kjj6G5/xNXZX5LqoCpHI29\n"
+    "RuL6pnfGW8sFve+3Fr7MV2akfynoCP9Ko2QwYjAdBgNVHQ4EFgQUNlIBZ3Z96nJf\n"
+    "AFdlUpPeow6mkQ0wHwYDVR0jBBgwFoAUNlIBZ3Z96nJfAFdlUpPeow6mkQ0wDwYD\n"
+    "VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0cAMEQC\n"
+    "IGxcPcmMox2Aj94JwaLoq3Z2m1ytMbkWhSQhSOLmlEx5AiBbTFKo76GKzuAGJWqs\n"
+    "UlTXJqwpt1e0X3F+YtJbIz3eWw==\n"
+    "-----END CERTIFICATE-----\n";
+
 // Answers requests for the paths in `answers`, and never any others.
 class FeedServer {
  public:
-  FeedServer() {
-    server_.listen(QHostAddress::LocalHost);
-    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
-      auto* const socket = server_.nextPendingConnection();
-      QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-    });
+  FeedServer() : FeedServer(std::make_unique<QTcpServer>(), "http") {}
+  static std::unique_ptr<FeedServer> withTLS() {
+    auto server = std::make_unique<QSslServer>();
+    auto configuration = server->sslConfiguration();
+    configuration.setPrivateKey(QSslKey(key, QSsl::Ec));
+    configuration.setLocalCertificate(QSslCertificate(certificate));
+    server->setSslConfiguration(configuration);
+    return std::unique_ptr<FeedServer>(new FeedServer(std::move(server), "https"));
   }
 
   std::string address(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+    return scheme_ + "://127.0.0.1:" + std::to_string(server_->serverPort()) + path;
   }
 
   std::map<std::string, std::string> answers;  // by path: all that goes over the wire
   Strings requests;
 
  private:
+  FeedServer(std::unique_ptr<QTcpServer> server, std::string scheme)
+      : server_(std::move(server)), scheme_(std::move(scheme)) {
+    server_->listen(QHostAddress::LocalHost);
+    QObject::connect(server_.get(), &QTcpServer::pendingConnectionAvailable, server_.get(), [this] {
+      auto* const socket = server_->nextPendingConnection();
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+    });
+  }
+
   void answer(QTcpSocket* socket) {
     const auto request = socket->readAll().toStdString();
     requests.push_back(request);
@@ -109,7 +146,8 @@ class FeedServer {
     socket->disconnectFromHost();
   }
 
-  QTcpServer server_;
+  std::unique_ptr<QTcpServer> server_;
+  std::string scheme_;
 };
 
 std::string ok(const std::string& body) { return "HTTP/1.1 200 OK\r\n\r\n" + body; }
@@ -298,10 +336,30 @@ TEST_F(FeedUpdatesTest, SayWhatWentWrong) {
     choose("OK");
   }
 
+  // What begins safely goes on so.
+  auto trusting = QSslConfiguration::defaultConfiguration();
+  trusting.setPeerVerifyMode(QSslSocket::VerifyNone);
+  QSslConfiguration::setDefaultConfiguration(trusting);
+  const auto safe = FeedServer::withTLS();
+  launch(safe->address("/feed"));
+  safe->answers["/feed"] = ok(feed(item("1.9")));
+  EXPECT_EQ(ask(), "Pellow is up to date. Version 1.9 is the newest one.");
+  choose("OK");
+  const auto before = server.requests.size();
+  safe->answers["/feed"] =
+      "HTTP/1.1 302 Found\r\nLocation: " + server.address("/other") + "\r\n\r\n";
+  EXPECT_TRUE(ask().starts_with(problem + ("Could not read " + safe->address("/feed")))) << told();
+  EXPECT_EQ(server.requests.size(), before);
+  choose("OK");
+  safe->answers["/feed"] = ok(feed(item("2", "<link>http://x.org/get</link>")));
+  ask();
+  choose("OK");
+  EXPECT_TRUE(desktop.workspace().openedURLs().empty());
+  launch(address);
+
   // A server that says nothing blocks nothing, and is not asked twice at once.
   server.answers.clear();
   updates->checkForUpdates();
-  const auto before = server.requests.size();
   EXPECT_TRUE(until([&] { return server.requests.size() > before; }));
   updates->checkForUpdates();
   EXPECT_EQ(told(), "");
